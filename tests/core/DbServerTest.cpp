@@ -45,6 +45,10 @@ TEST(DbServer, ShownConnectionsNeverCarryThePassword)
         {"host=db1 password = 'ge \\' heim' dbname=firma", "host=db1 password = *** dbname=firma"},
         {"service=office", "service=office"},
         {"/srv/daten", "/srv/daten"},
+        // The password's text also in a value libpq overrides later (a non-breaking space is no
+        // separator there), and decoded in a URI's other parts.
+        {"password=geheim dbname=firma\xa0password=geheim dbname=firma", "password=*** dbname=firma\xa0password=*** dbname=firma"},
+        {"postgresql://gs:ge%68eim@db1/firma?application_name=geheim", "postgresql://gs:***@db1/firma?application_name=***"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ads::WithoutPassword(c.given), c.shown) << c.given;
